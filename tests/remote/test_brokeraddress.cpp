@@ -34,9 +34,9 @@ TEST(BrokerAddress, ReadsTheUrlsBoardsAreGiven) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url.toStdString());
-        const ParsedBrokerAddress parsed = parseBrokerUrl(c.url);
-        ASSERT_TRUE(parsed.address) << parsed.reason.toStdString();
-        EXPECT_EQ(*parsed.address, c.expected);
+        const Result<BrokerAddress> parsed = parseBrokerUrl(c.url);
+        ASSERT_TRUE(parsed) << parsed.error().text().toStdString();
+        EXPECT_EQ(*parsed, c.expected);
     }
 }
 
@@ -48,14 +48,14 @@ TEST(BrokerAddress, TurnsDownWhatIsNoBoardsTopic) {
           u"mqtt://exhibit-broker/a?b"_s, u"mqtt://exhibit-broker:0/a"_s,
           u"mqtt://exhibit-broker:70000/a"_s, u"mqtt://exhibit-broker/$SYS/a"_s}) {
         SCOPED_TRACE(url.toStdString());
-        const ParsedBrokerAddress parsed = parseBrokerUrl(url);
-        EXPECT_FALSE(parsed.address);
-        EXPECT_FALSE(parsed.reason.isEmpty());
+        const Result<BrokerAddress> parsed = parseBrokerUrl(url);
+        ASSERT_FALSE(parsed);
+        EXPECT_FALSE(parsed.error().detail.isEmpty());
     }
 }
 
 TEST(BrokerAddress, PasswordsComeFromTheEnvironmentAndAreNeverShown) {
-    BrokerAddress address = *parseBrokerUrl(u"mqtts://exhibit-broker/q47"_s).address;
+    BrokerAddress address = *parseBrokerUrl(u"mqtts://exhibit-broker/q47"_s);
     QProcessEnvironment environment;
     environment.insert(u"Q47_MQTT_USER"_s, u"board"_s);
     environment.insert(u"Q47_MQTT_PASSWORD"_s, u"s3cret"_s);
@@ -67,7 +67,7 @@ TEST(BrokerAddress, PasswordsComeFromTheEnvironmentAndAreNeverShown) {
     EXPECT_EQ(address.shown(), u"mqtts://board@exhibit-broker:8883/q47"_s);
 
     // The URL's own user and password win.
-    BrokerAddress given = *parseBrokerUrl(u"mqtt://panel:in-url@exhibit-broker/q47"_s).address;
+    BrokerAddress given = *parseBrokerUrl(u"mqtt://panel:in-url@exhibit-broker/q47"_s);
     takeBrokerEnvironment(given, environment);
     EXPECT_EQ(given.user, u"panel"_s);
     EXPECT_EQ(given.password, u"in-url"_s);
